@@ -1,0 +1,99 @@
+// Nothing of a passphrase gets out of the box unless it is asked for.
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/box/SnapshotTest.h"
+#include "tests/support/Box.h"
+
+namespace {
+
+// As they are in the settings, in a log, and within JSON.
+const char* const kSecrets[] = {"odd\\pass/ph&ra.se*",
+                                "odd\\\\pass/ph&ra.se*",
+                                "quoted wpa",
+                                "0123456789",
+                                "acsS3cret",
+                                "f00dpsk",
+                                "old word here",
+                                "single one",
+                                "tokk",
+                                "optpass",
+                                "eqpass",
+                                "urlpass",
+                                "oldp\\\"ass",
+                                "half open",
+                                "nulpass"};
+
+class SecretsTest : public SnapshotTest {
+  protected:
+    // A box with secrets wherever there could be any; its daemon runs.
+    Result takeWithDaemon(const std::string& arguments) {
+        box::writeFile(folder() + "/wlan0",
+                       "wifi_ssid=Kelm Net\nwifi_wpa_passphrase= odd\\pass/ph&ra.se* \n"
+                       "wifi_wep_passphrase=\n\tpsk=\"quoted wpa\"\nwep_key0=0123456789\n");
+        box::writeFile(folder() + "/log",
+                       "wpa: psk=f00dpsk, password: old word here\n"
+                       "wpa: password='single one' token=tokk next\n"
+                       "run --password optpass -x --psk=eqpass http://joe:urlpass@host/x\n"
+                       "acsS3cret joins odd\\pass/ph&ra.se* with quoted wpa\npsk=\"half open\n");
+        std::ofstream(folder() + "/log0") << "a" << '\0' << "b psk=nulpass\n";
+        box::writeFile(
+            folder() + "/watched",
+            R"({ "parameter": "Device.X.WiFiConfig.WPAPassphrase", "value": "oldp\"ass", )"
+            R"("notification": "2", "type": "xsd:string" })");
+        return take(R"(cp "$OUT/wlan0" /var/kelm/network.wlan0; cp "$OUT/log" /tmp/syslog
+            cp "$OUT/log0" /tmp/syslog.0; cp "$OUT/watched" /tmp/.easycwmp_notif_param_value
+            uci set 'easycwmp.@local[0].acs_password=acsS3cret'; uci commit
+            "$PROGRAMS/kelm-trd" </dev/null >/tmp/daemon-output 2>&1 &
+            "$PROGRAMS/trd-tree" wait 2>/dev/null || { cat /tmp/daemon-output; exit 1; })",
+                    "--uci 'easycwmp.@local[0].acs_password' " + arguments);
+    }
+};
+
+TEST_F(SecretsTest, AMaskedArchiveHoldsNoneAnywhere) {
+    const Result result = takeWithDaemon("");
+    ASSERT_EQ(result.end, ExitStatus{}) << result.output;
+    for (const char* const secret : kSecrets) {
+        EXPECT_EQ(filesWith(secret), std::vector<std::string>()) << secret;
+    }
+    EXPECT_NE(file("about").find("secrets masked\n"), std::string::npos);
+    EXPECT_EQ(file("files/var/kelm/network.wlan0"),
+              "wifi_ssid=Kelm Net\nwifi_wpa_passphrase= ********\nwifi_wep_passphrase=\n"
+              "\tpsk=********\nwep_key0=********\n");
+    EXPECT_NE(file("files/tmp/syslog").find("token=******** next\n"), std::string::npos);
+    EXPECT_NE(file("files/tmp/syslog").find("******** joins ******** with ********\n"),
+              std::string::npos);
+    EXPECT_NE(file("tree").find("WiFiConfig.WPAPassphrase=********\n"), std::string::npos)
+        << "the daemon's own tree is in";
+}
+
+TEST_F(SecretsTest, WhoAsksForThemGetsThem) {
+    const Result result = takeWithDaemon("--with-secrets");
+    ASSERT_EQ(result.end, ExitStatus{}) << result.output;
+    for (const char* const secret : kSecrets) {
+        // That one is in JSON only, and shell and bus show none here: the log ends at its NUL.
+        if (std::string(secret) == "odd\\\\pass/ph&ra.se*") continue;
+        EXPECT_NE(filesWith(secret), std::vector<std::string>()) << secret;
+    }
+    EXPECT_NE(file("about").find("secrets in-clear\n"), std::string::npos);
+}
+
+TEST_F(SecretsTest, TheTreeOfTrctlIsMaskedToo) {
+    const Result result = take(R"(cat >/usr/bin/trctl <<'TRCTL'
+#!/bin/sh
+echo '{
+  "Device.DeviceInfo.DeviceLog": "a psk=\\\"inner\\\" b\\nnext word-pass\\\\phrase c",
+  "Device.X.WiFiConfig.WPAPassphrase": "word-pass\\phrase",
+  "Device.X.Last": "'"$*"'"
+}'
+TRCTL
+        chmod +x /usr/bin/trctl; echo 'wifi_wpa_passphrase=word-pass\phrase' >/var/kelm/network.wlan0)");
+    ASSERT_EQ(result.end, ExitStatus{}) << result.output;
+    EXPECT_EQ(file("tree.json"),
+              "{\n  \"Device.DeviceInfo.DeviceLog\": \"a psk=********\",\n"
+              "  \"Device.X.WiFiConfig.WPAPassphrase\": \"********\",\n"
+              "  \"Device.X.Last\": \"get --json Device.\"\n}\n");
+}
+
+}  // namespace
