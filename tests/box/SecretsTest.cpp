@@ -37,16 +37,16 @@ class SecretsTest : public SnapshotTest {
                        "wpa: password='single one' token=tokk next\n"
                        "run --password optpass -x --psk=eqpass http://joe:urlpass@host/x\n"
                        "acsS3cret joins odd\\pass/ph&ra.se* with quoted wpa\npsk=\"half open\n");
-        std::ofstream(folder() + "/log0") << "a" << '\0' << "b psk=nulpass\n";
+        std::ofstream(folder() + "/log", std::ios::app) << "a" << '\0' << "b psk=nulpass\n";
         box::writeFile(
             folder() + "/watched",
             R"({ "parameter": "Device.X.WiFiConfig.WPAPassphrase", "value": "oldp\"ass", )"
             R"("notification": "2", "type": "xsd:string" })");
         return take(R"(cp "$OUT/wlan0" /var/kelm/network.wlan0; cp "$OUT/log" /tmp/syslog
-            cp "$OUT/log0" /tmp/syslog.0; cp "$OUT/watched" /tmp/.easycwmp_notif_param_value
+            cp "$OUT/watched" /tmp/.easycwmp_notif_param_value
             uci set 'easycwmp.@local[0].acs_password=acsS3cret'; uci commit
             "$PROGRAMS/kelm-trd" </dev/null >/tmp/daemon-output 2>&1 &
-            "$PROGRAMS/trd-tree" wait 2>/dev/null || { cat /tmp/daemon-output; exit 1; })",
+            ln -s "$PROGRAMS/trctl" /usr/bin/; trctl wait || { cat /tmp/daemon-output; exit 1; })",
                     "--uci 'easycwmp.@local[0].acs_password' " + arguments);
     }
 };
@@ -63,36 +63,17 @@ TEST_F(SecretsTest, AMaskedArchiveHoldsNoneAnywhere) {
     EXPECT_NE(file("files/tmp/syslog").find("token=******** next\n"), std::string::npos);
     EXPECT_NE(file("files/tmp/syslog").find("******** joins ******** with ********\n"),
               std::string::npos);
-    EXPECT_NE(file("tree").find("WiFiConfig.WPAPassphrase ********\n"), std::string::npos)
-        << "the daemon's own tree is in";
+    const std::string tree = file("tree.json");
+    EXPECT_NE(tree.find(R"(WiFiConfig.WPAPassphrase": "********",)"), std::string::npos) << tree;
+    EXPECT_NE(tree.find(R"(psk=********",)"), std::string::npos) << tree;
 }
 
-TEST_F(SecretsTest, WhoAsksForThemGetsThem) {
+TEST_F(SecretsTest, TheyAreInTheArchiveOnRequest) {
     const Result result = takeWithDaemon("--with-secrets");
     ASSERT_EQ(result.end, ExitStatus{}) << result.output;
-    for (const char* const secret : kSecrets) {
-        // That one is in JSON only, and shell and bus show none here: the log ends at its NUL.
-        if (std::string(secret) == "odd\\\\pass/ph&ra.se*") continue;
+    for (const char* const secret : kSecrets)
         EXPECT_NE(filesWith(secret), std::vector<std::string>()) << secret;
-    }
     EXPECT_NE(file("about").find("secrets in-clear\n"), std::string::npos);
-}
-
-TEST_F(SecretsTest, TheTreeOfTrctlIsMaskedToo) {
-    const Result result = take(R"(cat >/usr/bin/trctl <<'TRCTL'
-#!/bin/sh
-echo '{
-  "Device.DeviceInfo.DeviceLog": "a psk=\\\"inner\\\" b\\nnext word-pass\\\\phrase c",
-  "Device.X.WiFiConfig.WPAPassphrase": "word-pass\\phrase",
-  "Device.X.Last": "'"$*"'"
-}'
-TRCTL
-        chmod +x /usr/bin/trctl; echo 'wifi_wpa_passphrase=word-pass\phrase' >/var/kelm/network.wlan0)");
-    ASSERT_EQ(result.end, ExitStatus{}) << result.output;
-    EXPECT_EQ(file("tree.json"),
-              "{\n  \"Device.DeviceInfo.DeviceLog\": \"a psk=********\",\n"
-              "  \"Device.X.WiFiConfig.WPAPassphrase\": \"********\",\n"
-              "  \"Device.X.Last\": \"get --json Device.\"\n}\n");
 }
 
 }  // namespace
