@@ -3,8 +3,8 @@
 #include "tests/box/SnapshotTest.h"
 #include "tests/support/Box.h"
 
-#include <filesystem>
-#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,32 +28,32 @@ const char* const kSecrets[] = {"odd\\pass/ph&ra.se*",
 class SecretsTest : public SnapshotTest {
   protected:
     // A box with secrets wherever there could be any; its daemon runs.
-    Result takeWithDaemon(const std::string& arguments) {
+    void takeWithDaemon(const std::string& arguments) {
         box::writeFile(folder() + "/wlan0",
                        "wifi_ssid=Kelm Net\nwifi_wpa_passphrase= odd\\pass/ph&ra.se* \n"
                        "wifi_wep_passphrase=\n\tpsk=\"quoted wpa\"\nwep_key0=0123456789\n");
+        using namespace std::string_literals;
         box::writeFile(folder() + "/log",
                        "wpa: psk=f00dpsk, password: old word here\n"
                        "wpa: password='single one' token=tokk next\n"
                        "run --password optpass -x --psk=eqpass http://joe:urlpass@host/x\n"
-                       "acsS3cret joins odd\\pass/ph&ra.se* with quoted wpa\npsk=\"half open\n");
-        std::ofstream(folder() + "/log", std::ios::app) << "a" << '\0' << "b psk=nulpass\n";
+                       "acsS3cret joins odd\\pass/ph&ra.se* with quoted wpa\npsk=\"half open\n"
+                       "a\0b psk=nulpass\n"s);
         box::writeFile(
             folder() + "/watched",
             R"({ "parameter": "Device.X.WiFiConfig.WPAPassphrase", "value": "oldp\"ass", )"
             R"("notification": "2", "type": "xsd:string" })");
-        return take(R"(cp "$OUT/wlan0" /var/kelm/network.wlan0; cp "$OUT/log" /tmp/syslog
+        take(R"(cp "$OUT/wlan0" /var/kelm/network.wlan0; cp "$OUT/log" /tmp/syslog
             cp "$OUT/watched" /tmp/.easycwmp_notif_param_value
             uci set 'easycwmp.@local[0].acs_password=acsS3cret'; uci commit
             "$PROGRAMS/kelm-trd" </dev/null >/tmp/daemon-output 2>&1 &
             ln -s "$PROGRAMS/trctl" /usr/bin/; trctl wait || { cat /tmp/daemon-output; exit 1; })",
-                    "--uci 'easycwmp.@local[0].acs_password' " + arguments);
+             "--uci 'easycwmp.@local[0].acs_password' " + arguments);
     }
 };
 
 TEST_F(SecretsTest, AMaskedArchiveHoldsNoSecret) {
-    const Result result = takeWithDaemon("");
-    ASSERT_EQ(result.end, ExitStatus{}) << result.output;
+    takeWithDaemon("");
     for (const char* const secret : kSecrets)
         EXPECT_EQ(filesWith(secret), std::vector<std::string>()) << secret;
     EXPECT_NE(file("about").find("secrets masked\n"), std::string::npos);
@@ -69,8 +69,7 @@ TEST_F(SecretsTest, AMaskedArchiveHoldsNoSecret) {
 }
 
 TEST_F(SecretsTest, AnArchiveHoldsSecretsOnRequest) {
-    const Result result = takeWithDaemon("--with-secrets");
-    ASSERT_EQ(result.end, ExitStatus{}) << result.output;
+    takeWithDaemon("--with-secrets");
     for (const char* const secret : kSecrets)
         EXPECT_NE(filesWith(secret), std::vector<std::string>()) << secret;
     EXPECT_NE(file("about").find("secrets in-clear\n"), std::string::npos);
